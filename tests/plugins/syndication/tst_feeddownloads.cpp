@@ -3,6 +3,7 @@
 
 #include <feedtrackersparql.h>
 
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSslConfiguration>
@@ -33,13 +34,19 @@ private slots:
     void relativeLinksUseRedirectTarget();
     void compressed();
     void sizeLimit();
+    void manyHeaders();
     void requestHeaders();
+    void credentials_data();
+    void credentials();
+    void proxy();
     void selfSignedCertificate();
     void noRedirectFromHttpsToHttp();
     void subscribeTwice();
     void validators_data();
     void validators();
     void largeValidators();
+    void validatorsOfOtherServer();
+    void validatorsWithLineBreak();
     void newMessages();
     void newMessagesProperty();
     void linksOfChannels();
@@ -133,6 +140,14 @@ void TestFeedDownloads::failures_data()
     QTest::newRow("endless") << "/endless" << int(FeedDownloadTooLarge) << tooLarge;
     QTest::newRow("huge") << "/huge" << int(FeedDownloadTooLarge) << tooLarge;
     QTest::newRow("bomb") << "/bomb" << int(FeedDownloadTooLarge) << tooLarge;
+    const QString largeHead = "the answer of the server has more than 256 headers or 128 KiB of them";
+    for (const char *path :
+         {"/headers/300000", "/headers/257", "/headers/20/10000", "/headers/1/1000000", "/endless-headers",
+          "/endless-line", "/endless-continue", "/trailers", "/phrase/200000"})
+        QTest::newRow(path) << path << int(FeedDownloadTooLarge) << largeHead;
+    QTest::newRow("long phrase") << "/phrase/5000" << 404 << answered + "404 " + QString(100, 'x');
+    QTest::newRow("no http") << "/no-http" << int(FeedDownloadConnectionFailed)
+                             << "the server does not answer in HTTP";
     QTest::newRow("no such host") << "http://no-such-host.invalid/" << int(FeedDownloadNotFound)
                                   << "the host no-such-host.invalid was not found; check the address and the "
                                      "network connection";
@@ -218,13 +233,9 @@ void TestFeedDownloads::redirects()
     VERIFY_ENDING(subscribe(link), "downloadFeedsFinished");
     QCOMPARE(channelUri(link), channelUri());
     VERIFY_ENDING(refresh(), "downloadFeedsFinished");
-    // Qt 5 sometimes repeats the first request, even after the download has ended.
     const QString first = QString("GET /redirect/%1?/feed/There %1").arg(status);
-    QStringList requests = m_server->takeRequests();
-    QCOMPARE(requests.value(0), first);
-    QVERIFY(requests.count(first) >= 2);
-    requests.removeAll(first);
-    QCOMPARE(requests, QStringList({"GET /feed/There 200", "GET /feed/There 200"}));
+    QCOMPARE(m_server->takeRequests(),
+             QStringList({first, "GET /feed/There 200", first, "GET /feed/There 200"}));
 }
 
 void TestFeedDownloads::unsafeRedirects_data()
@@ -277,6 +288,11 @@ void TestFeedDownloads::sizeLimit()
     }
 }
 
+void TestFeedDownloads::manyHeaders()
+{
+    VERIFY_ENDING(subscribe(m_server->url("/headers/100/1000")), "downloadFeedsFinished");
+}
+
 void TestFeedDownloads::requestHeaders()
 {
     for (int i = 0; i < 2; ++i)
@@ -284,8 +300,56 @@ void TestFeedDownloads::requestHeaders()
     // Both channels have the same title, so the second request sent no cookie.
     const QStringList titles = m_store->texts("SELECT DISTINCT ?t { ?c a mfo:FeedChannel ; nie:title ?t }");
     QCOMPARE(titles.size(), 1);
-    const QRegularExpression expected("^User-Agent=Tidel/\\d+\\.\\d+\\.\\d+ Cookie=None Referer=None$");
+    const QRegularExpression expected(
+        "^User-Agent=Tidel/\\d+\\.\\d+\\.\\d+ Cookie=None Referer=None Accept-Language=None$");
     QVERIFY2(expected.match(titles.first()).hasMatch(), qPrintable(titles.first()));
+}
+
+void TestFeedDownloads::credentials_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("redirect");
+    QTest::addColumn<int>("error");
+    const FeedServer &server = *m_server;
+    const QString here = server.url({}).remove("http://");
+    QTest::newRow("none") << "http://" + here + "/locked"
+                          << "" << 401;
+    QTest::newRow("wrong") << "http://Ann:wrong@" + here + "/locked"
+                           << "" << 401;
+    const QString right = "http://Ann:open%20sesame@" + here;
+    QTest::newRow("right") << right + "/locked"
+                           << "" << 0;
+    QTest::newRow("same server") << right + "/redirect/302?"
+                                 << "/locked" << 0;
+    QTest::newRow("same server, in full") << right + "/redirect/302?" << server.url("/locked") << 0;
+    QTest::newRow("other server") << right + "/redirect/302?"
+                                  << "http://OTHER/locked" << 401;
+    QTest::newRow("other server, credentials of the redirect")
+        << right + "/redirect/302?"
+        << "http://Ann:open%2520sesame@OTHER/locked" << 401;
+}
+
+// A user name and a password are for the server of their address alone.
+void TestFeedDownloads::credentials()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, redirect);
+    QFETCH(int, error);
+    const FeedServer other(m_folder->path());
+    const Ending ended = subscribe(address + redirect.replace("OTHER", other.url({}).remove("http://")));
+    QCOMPARE(ended.error, error);
+    QVERIFY2(!ended.text.contains("sesame"), qPrintable(ended.text));
+}
+
+void TestFeedDownloads::proxy()
+{
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    const auto restore = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(before); });
+    const QUrl server(m_server->url({}));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, server.host(), quint16(server.port())));
+    VERIFY_ENDING(subscribe("http://behind-the-proxy.invalid/feed/Proxied"), "downloadFeedsFinished");
+    QCOMPARE(m_server->takeRequests(), QStringList("GET http://behind-the-proxy.invalid/feed/Proxied 200"));
 }
 
 /// Creates a file with a new key and its self-signed certificate for 127.0.0.1; empty on failure.
@@ -419,6 +483,31 @@ void TestFeedDownloads::largeValidators()
     QCOMPARE(m_store->count("?c tidel:entityTag ?e"), 0);
     VERIFY_ENDING(subscribe(m_server->url("/tagged/500")), "downloadFeedsFinished");
     QCOMPARE(m_store->count("?c tidel:entityTag ?e"), 1);
+}
+
+// Servers recognize readers by the validators that they gave them.
+void TestFeedDownloads::validatorsOfOtherServer()
+{
+    FeedServer other(m_folder->path());
+    const QString path = "/moved?" + other.url("/conditional");
+    VERIFY_ENDING(subscribe(m_server->url(path)), "downloadFeedsFinished");
+    QCOMPARE(m_store->texts("SELECT ?e { ?c tidel:entityTag ?e }"), QStringList("\"moved\""));
+    m_server->forgetRequests();
+    VERIFY_ENDING(refresh(), "downloadFeedsFinished");
+    QCOMPARE(m_server->takeRequests(), QStringList("GET " + path + " 302"));
+    QCOMPARE(other.takeRequests(), QStringList("GET /conditional 200"));
+    QCOMPARE(m_store->texts("SELECT ?e { ?c tidel:entityTag ?e }"), QStringList());
+}
+
+// A line break would begin another header of the request.
+void TestFeedDownloads::validatorsWithLineBreak()
+{
+    VERIFY_ENDING(subscribe(m_server->url("/conditional")), "downloadFeedsFinished");
+    m_store->update("DELETE { ?c tidel:entityTag ?e } WHERE { ?c tidel:entityTag ?e }");
+    m_store->update("INSERT { <" + channelUri() + "> tidel:entityTag 'a\\r\\nIf-None-Match: b' }");
+    m_server->forgetRequests();
+    VERIFY_ENDING(refresh(), "downloadFeedsFinished");
+    QCOMPARE(m_server->takeRequests(), QStringList("GET /conditional 200"));
 }
 
 void TestFeedDownloads::newMessages()
