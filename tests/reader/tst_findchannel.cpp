@@ -26,6 +26,7 @@ private slots:
     void find_data();
     void find();
     void twoOfOneTitle();
+    void twoShownAlike();
 
 private:
     const QList<FeedChannel> m_channels{
@@ -33,6 +34,9 @@ private:
         channel("urn:uuid:2", "file:///feeds/c.xml", "Twin"),
         channel("urn:uuid:3", "file:///feeds/d.xml", "Twin"),
         channel("urn:uuid:4", "https://example.org/e.xml", "file:///feeds/c.xml"),
+        channel("urn:uuid:5", "https://ann:one@example.org/f.xml", "Secret"),
+        channel("urn:uuid:6", "https://bob:one@example.org/f.xml", "https://ann@example.org/f.xml"),
+        channel("urn:uuid:7", "https://bob:two@example.org/f.xml", "Secret"),
     };
 };
 
@@ -49,6 +53,12 @@ void TestFindChannel::find_data()
                                        << "urn:uuid:1";
     QTest::newRow("web link") << "https://example.org/e.xml"
                               << "urn:uuid:4";
+    QTest::newRow("link with its password") << "https://ann:one@example.org/f.xml"
+                                            << "urn:uuid:5";
+    QTest::newRow("link as it is shown") << "https://ann@example.org/f.xml"
+                                         << "urn:uuid:5";
+    QTest::newRow("another password") << "https://ann:two@example.org/f.xml"
+                                      << "";
     QTest::newRow("path") << "/feeds/a b.xml"
                           << "urn:uuid:1";
     QTest::newRow("title") << "First"
@@ -85,6 +95,14 @@ void TestFindChannel::twoOfOneTitle()
     QVERIFY(!found);
     QCOMPARE(found.error().kind(), Error::Ambiguous);
     QCOMPARE(found.error().text(), QString("2 channels have this title"));
+}
+
+void TestFindChannel::twoShownAlike()
+{
+    const Result<FeedChannel> found = Channels::find(m_channels, "https://bob@example.org/f.xml");
+    QVERIFY(!found);
+    QCOMPARE(found.error().kind(), Error::Ambiguous);
+    QCOMPARE(found.error().text(), QString("2 channels differ from it in their passwords alone"));
 }
 
 QTEST_GUILESS_MAIN(TestFindChannel)
