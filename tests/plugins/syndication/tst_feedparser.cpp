@@ -167,6 +167,8 @@ class TestFeedParser : public QObject
     Q_OBJECT
 
 private slots:
+    void localFilesOfTheNetwork();
+    void passwordOfTheFeed();
     void samples_data();
     void samples();
     void expectationsHaveSamples();
@@ -529,6 +531,59 @@ void TestFeedParser::orderOfMessages()
     for (const FeedMessage &message : qAsConst(messages))
         titles.append(message.title());
     QCOMPARE(titles, QStringList({"new", "b", "a", "old", "none either", "none"}));
+}
+
+void TestFeedParser::localFilesOfTheNetwork()
+{
+    const QByteArray document =
+        "<feed xmlns='http://www.w3.org/2005/Atom'><link href='file:///home'/><title>T</title>"
+        "<entry><id>file:///etc/1</id><link href='file:///etc/passwd'/><title>A</title></entry>"
+        "<entry xml:base='FILE:///etc/'><id>urn:2</id><link href='passwd'/><title>B</title></entry>"
+        "</feed>";
+    const auto web = parse(document, QUrl("https://example.org/feed"));
+    QVERIFY(web);
+    QCOMPARE(web->channelDetails().website.toString(), QString());
+    const QList<FeedMessage> messages = messagesOf(*web);
+    QCOMPARE(messages.size(), 2);
+    for (const FeedMessage &message : messages) {
+        QVERIFY2(message.link().startsWith("urn:tidel:item:"), qPrintable(message.link()));
+        QCOMPARE(message.baseUrl(), QUrl("https://example.org/feed"));
+    }
+
+    const auto local = parse(document, QUrl("file:///feeds/a.xml"));
+    QVERIFY(local);
+    QVERIFY(linksOf(messagesOf(*local)).contains("file:///etc/passwd"));
+}
+
+void TestFeedParser::passwordOfTheFeed()
+{
+    const auto feed = parse("<rss version='2.0'><channel><title>T</title><link>/</link>"
+                            "<item><title>A</title><link>a.html</link><comments>c.html</comments>"
+                            "<enclosure url='a.mp3'/></item>"
+                            "<item><title>B</title><link>//example.org/b.html</link>"
+                            "<enclosure url='https://example.org/b.mp3'/></item>"
+                            "<item><title>C</title><link>https://example.org/c.html</link>"
+                            "<enclosure xml:base='https://example.net/' url='c.mp3'/></item></channel></rss>",
+                            QUrl("https://ann:s%40cret@example.org/feeds/1"));
+    QVERIFY(feed);
+    QCOMPARE(feed->channelDetails().website.toString(), QString("https://example.org/"));
+    QStringList links;
+    QStringList files;
+    for (const ClaimedItem &claimed : feed->claimedItems()) {
+        const FeedMessage message = feed->message(claimed).message();
+        links.append(message.link());
+        for (const FeedEnclosure &enclosure : message.enclosures())
+            files.append(enclosure.remoteUrl());
+        QCOMPARE(message.baseUrl().userInfo(), QString());
+    }
+    links.sort();
+    files.sort();
+    QCOMPARE(links,
+             QStringList(
+                 {"https://example.org/a.html", "https://example.org/b.html", "https://example.org/c.html"}));
+    QCOMPARE(files,
+             QStringList({"https://ann:s%40cret@example.org/a.mp3", "https://example.net/c.mp3",
+                          "https://example.org/b.mp3"}));
 }
 
 QTEST_GUILESS_MAIN(TestFeedParser)
