@@ -31,6 +31,7 @@ private Q_SLOTS:
     void assignment();
     void failuresAreTraced();
     void resultsNeedNoEventLoop();
+    void passwordsAreNotTraced();
 
 private:
     QString folder() const { return m_store->dataFolder() + "/tidel/store"; }
@@ -181,6 +182,18 @@ void TestStoreHandle::resultsNeedNoEventLoop()
     QVERIFY(results.size() > 3);
     for (const QPointer<QSparqlResult> &result : results)
         QVERIFY(result.isNull());
+}
+
+void TestStoreHandle::passwordsAreNotTraced()
+{
+    const Store store = *Store::open();
+    StatementGate::reset();
+    StatementGate::failAt(0, StatementGate::Refuse);
+    m_log->take();
+    QVERIFY(!Channels(store).uri("https://ann:secret@example.org/"));
+    const QStringList traces = m_log->texts(QtCriticalMsg);
+    QCOMPARE(traces.size(), 1);
+    QVERIFY2(traces.first().contains("https://ann@example.org/"), qPrintable(traces.first()));
 }
 
 QTEST_GUILESS_MAIN(TestStoreHandle)
