@@ -52,32 +52,32 @@ void TestSubscriptionLists::folder()
 {
     const QString uri = addChannel("News");
     const auto folders = [&] { return store().texts("SELECT ?f { <" + uri + "> tidel:folder ?f }"); };
-    QCOMPARE(runCommand(moveToFolder, {"News", " Far / Away/"}).out, QString("In Far/Away: News\n"));
+    QCOMPARE(runCommand(folderCommand, {"News", " Far / Away/"}).out, QString("In Far/Away: News\n"));
     QCOMPARE(folders(), QStringList("Far/Away"));
-    QCOMPARE(runCommand(moveToFolder, {"News", ""}).out, QString("In no folder: News\n"));
+    QCOMPARE(runCommand(folderCommand, {"News", ""}).out, QString("In no folder: News\n"));
     QCOMPARE(folders(), QStringList());
-    QVERIFY(!runCommand(moveToFolder, {"Olds", "A"}).isFine);
+    QVERIFY(!runCommand(folderCommand, {"Olds", "A"}).isFine);
 }
 
 void TestSubscriptionLists::foldersInTheListOfChannels()
 {
     addChannel("News", {message("a")});
     addChannel("Radio");
-    const QString without = runCommand(listChannels, {}).out;
+    const QString without = runCommand(channelsCommand, {}).out;
     QVERIFY2(without.startsWith("News    1 message  https"), qPrintable(without));
-    QVERIFY(runCommand(moveToFolder, {"Radio", "A/B"}).isFine);
-    const QStringList lines = runCommand(listChannels, {}).out.split('\n');
+    QVERIFY(runCommand(folderCommand, {"Radio", "A/B"}).isFine);
+    const QStringList lines = runCommand(channelsCommand, {}).out.split('\n');
     QVERIFY2(lines.value(0).startsWith("News         1 message  https"), qPrintable(lines.value(0)));
     QVERIFY2(lines.value(1).startsWith("Radio  A/B  0 messages  https"), qPrintable(lines.value(1)));
 }
 
 void TestSubscriptionLists::misuse()
 {
-    QCOMPARE(misuseOfFolder({{"News", QString("a/").repeated(19)}}), QString());
-    QCOMPARE(misuseOfFolder({{"News", QString("a/").repeated(20)}}),
+    QCOMPARE(folderCommand.misuse({{"News", QString("a/").repeated(19)}}), QString());
+    QCOMPARE(folderCommand.misuse({{"News", QString("a/").repeated(20)}}),
              QString("folders can be nested 20 deep"));
-    QCOMPARE(misuseOfExport({{}, {{"json", ""}}}), QString());
-    QCOMPARE(misuseOfExport({{}, {{"json", ""}, {"opml", ""}}}),
+    QCOMPARE(exportCommand.misuse({{}, {{"json", ""}}}), QString());
+    QCOMPARE(exportCommand.misuse({{}, {{"json", ""}, {"opml", ""}}}),
              QString("--opml and --json exclude each other"));
 }
 
@@ -86,16 +86,16 @@ void TestSubscriptionLists::exportLists()
     addChannel("News");
     const QString radio = addChannel("Radio");
     store().update("INSERT { <" + radio + "> tidel:website 'https://radio.example.org/' }");
-    QVERIFY(runCommand(moveToFolder, {"Radio", "A/B"}).isFine);
-    const CommandResult opml = runCommand(exportChannels, {});
+    QVERIFY(runCommand(folderCommand, {"Radio", "A/B"}).isFine);
+    const CommandResult opml = runCommand(exportCommand, {});
     QCOMPARE(opml.err, QString());
     QVERIFY(opml.out.contains("    <outline type=\"rss\" text=\"News\" title=\"News\" "
                               "xmlUrl=\"https://example.org/News\"/>\n"
                               "    <outline text=\"A\" title=\"A\">\n"
                               "      <outline text=\"B\" title=\"B\">\n"));
     QVERIFY(opml.out.contains("htmlUrl=\"https://radio.example.org/\"/>"));
-    QCOMPARE(runCommand(exportChannels, {}, {{"opml", ""}}).out, opml.out);
-    QCOMPARE(runCommand(exportChannels, {}, {{"json", ""}}).out,
+    QCOMPARE(runCommand(exportCommand, {}, {{"opml", ""}}).out, opml.out);
+    QCOMPARE(runCommand(exportCommand, {}, {{"json", ""}}).out,
              QString("{\"link\":\"https://example.org/News\",\"title\":\"News\"}\n"
                      "{\"folder\":\"A/B\",\"link\":\"https://example.org/Radio\",\"title\":\"Radio\","
                      "\"website\":\"https://radio.example.org/\"}\n"));
@@ -103,10 +103,10 @@ void TestSubscriptionLists::exportLists()
 
 void TestSubscriptionLists::exportEmptyArchive()
 {
-    const CommandResult opml = runCommand(exportChannels, {});
+    const CommandResult opml = runCommand(exportCommand, {});
     QVERIFY(opml.isFine);
     QVERIFY(opml.out.contains("<body/>"));
-    QCOMPARE(runCommand(exportChannels, {}, {{"json", ""}}).out, QString());
+    QCOMPARE(runCommand(exportCommand, {}, {{"json", ""}}).out, QString());
 }
 
 void TestSubscriptionLists::exportToFile()
@@ -114,10 +114,10 @@ void TestSubscriptionLists::exportToFile()
     addChannel("News");
     const QString file = write("list.opml", "before");
     chmod(QFile::encodeName(file).constData(), 0644);
-    const CommandResult result = runCommand(exportChannels, {file});
+    const CommandResult result = runCommand(exportCommand, {file});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out, file + ": 1 channel\n");
-    QCOMPARE(QString::fromUtf8(contentOf(file)), runCommand(exportChannels, {}).out);
+    QCOMPARE(QString::fromUtf8(contentOf(file)), runCommand(exportCommand, {}).out);
     struct stat info;
     QCOMPARE(stat(QFile::encodeName(file).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0600);
@@ -139,7 +139,7 @@ void TestSubscriptionLists::exportToNoFile()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    const CommandResult result = runCommand(exportChannels, {name});
+    const CommandResult result = runCommand(exportCommand, {name});
     QVERIFY(!result.isFine);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "tidel: could not export to " + name + ": " + reason + '\n');
@@ -149,8 +149,8 @@ void TestSubscriptionLists::passwords()
 {
     addChannel("News");
     addChannel("Closed");
-    QVERIFY(runCommand(edit, {"Closed"}, {{"link", "https://me:secret@example.org/"}}).isFine);
-    const CommandResult result = runCommand(exportChannels, {});
+    QVERIFY(runCommand(editCommand, {"Closed"}, {{"link", "https://me:secret@example.org/"}}).isFine);
+    const CommandResult result = runCommand(exportCommand, {});
     QVERIFY(result.isFine);
     QVERIFY(result.out.contains("xmlUrl=\"https://me:secret@example.org/\""));
     QCOMPARE(result.err,
@@ -167,7 +167,7 @@ void TestSubscriptionLists::dryRun()
               "<outline text='F'><outline text='G'>"
               "<outline text='b' xmlUrl='https://me:secret@example.org/'/></outline></outline>"
               "<outline text='c' xmlUrl='https://example.org/c'/></body></opml>");
-    const CommandResult result = runCommand(importChannels, {file}, {{"dry-run", ""}});
+    const CommandResult result = runCommand(importCommand, {file}, {{"dry-run", ""}});
     QCOMPARE(result.err, QString());
     QVERIFY(result.isFine);
     QCOMPARE(result.out,
@@ -198,7 +198,7 @@ void TestSubscriptionLists::unusableFiles()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     const QString file = content.isEmpty() ? home() + "/none" : write("a.opml", content);
-    const CommandResult result = runCommand(importChannels, {file});
+    const CommandResult result = runCommand(importCommand, {file});
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, message.arg(file) + '\n');
     QCOMPARE(result.isFine, message.endsWith("no feeds"));
@@ -207,19 +207,19 @@ void TestSubscriptionLists::unusableFiles()
 
 void TestSubscriptionLists::failures_data()
 {
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<const Command *>("command");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("folder") << Command(moveToFolder) << QStringList{"News", "A"};
-    QTest::newRow("export") << Command(exportChannels) << QStringList();
-    QTest::newRow("channels") << Command(listChannels) << QStringList();
+    QTest::newRow("folder") << &folderCommand << QStringList{"News", "A"};
+    QTest::newRow("export") << &exportCommand << QStringList();
+    QTest::newRow("channels") << &channelsCommand << QStringList();
 }
 
 void TestSubscriptionLists::failures()
 {
-    QFETCH(Command, command);
+    QFETCH(const Command *, command);
     QFETCH(QStringList, names);
     failEverywhere(
-        command, names, {}, [&] { addChannel("News"); },
+        *command, names, {}, [&] { addChannel("News"); },
         [&] { QCOMPARE(store().count("?c tidel:folder ?f"), 0); });
 }
 
