@@ -148,8 +148,11 @@ void TestSubscriptionLists::exportToNoFile()
 void TestSubscriptionLists::passwords()
 {
     addChannel("News");
-    addChannel("Closed");
-    QVERIFY(runCommand(editCommand, {"Closed"}, {{"link", "https://me:secret@example.org/"}}).isFine);
+    // As older versions stored it.
+    const QString closed = addChannel("Closed");
+    store().update("DELETE { <" + closed + "> nie:links ?l } WHERE { <" + closed
+                   + "> nie:links ?l } INSERT { <" + closed
+                   + "> nie:links <https://me:secret@example.org/> }");
     const CommandResult result = runCommand(exportCommand, {});
     QVERIFY(result.isFine);
     QVERIFY(result.out.contains("xmlUrl=\"https://me:secret@example.org/\""));
