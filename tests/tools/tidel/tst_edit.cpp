@@ -60,6 +60,11 @@ void TestEdit::misuse_data()
     QTest::newRow("empty link") << Options{{"link", ""}} << noLink;
     QTest::newRow("blank link") << Options{{"link", "  "}} << noLink;
     QTest::newRow("title, blank link") << Options{{"title", "a"}, {"link", " "}} << noLink;
+    const QString noFeed = "--link needs a file, or an address that begins with https:// or http://";
+    for (const char *link : {"ftp://example.org/feed.xml", "https://", "https:///feed.xml", "gemini://a/b",
+                             "https://exa mple.org/", "urn://x"})
+        QTest::newRow(link) << Options{{"link", link}} << noFeed;
+    QTest::newRow("password") << Options{{"link", "https://user:secret@example.org/"}} << QString();
     QTest::newRow("title") << Options{{"title", "a"}} << QString();
     QTest::newRow("link") << Options{{"link", "a"}} << QString();
     QTest::newRow("both") << Options{{"title", "a"}, {"link", "b"}} << QString();
