@@ -20,6 +20,7 @@ private Q_SLOTS:
     void ofOneServer();
     void severalUsers();
     void takeApart();
+    void trials();
     void forget();
     void onlyOwnerMayRead();
     void damagedFile();
@@ -94,6 +95,29 @@ void TestLogins::takeApart()
     const QUrl plain("https://ann@example.org/other");
     QCOMPARE(*Logins::takeApart(plain), plain);
     QCOMPARE(passwordOf("https://ann@example.org/"), QString("a b/"));
+}
+
+/// A password that does not work leaves no trace.
+void TestLogins::trials()
+{
+    const auto first = Logins::tryOut(QUrl("https://ann:one@example.org/feed"));
+    QVERIFY(first);
+    QCOMPARE(first->address, QUrl("https://ann@example.org/feed"));
+    QCOMPARE(passwordOf("https://ann@example.org/"), QString("one"));
+    const auto second = Logins::tryOut(QUrl("https://ann:two@example.org/feed"));
+    QVERIFY(second);
+    QCOMPARE(passwordOf("https://ann@example.org/"), QString("two"));
+    QVERIFY(Logins::restore(*second));
+    QCOMPARE(passwordOf("https://ann@example.org/"), QString("one"));
+    // An address without a password tries nothing.
+    const auto third = Logins::tryOut(QUrl("https://ann@example.org/feed"));
+    QVERIFY(third);
+    keep("https://ann@example.org/", "three");
+    QVERIFY(Logins::restore(*third));
+    QCOMPARE(passwordOf("https://ann@example.org/"), QString("three"));
+    keep("https://ann@example.org/", "one");
+    QVERIFY(Logins::restore(*first));
+    QCOMPARE(passwordOf("https://ann@example.org/"), QString());
 }
 
 void TestLogins::forget()
