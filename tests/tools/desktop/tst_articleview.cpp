@@ -5,6 +5,7 @@
 #include <articlecolors.h>
 #include <articleview.h>
 #include <picturebar.h>
+#include <soon.h>
 
 #include <QAction>
 #include <QApplication>
@@ -141,7 +142,7 @@ void TestArticleView::settle()
     other.show(messageOf(QString("<img src=\"%1\">").arg(last)));
     Q_EMIT other.findChild<PictureBar *>()->allowedOnce();
     other.grab();
-    QTRY_VERIFY(m_server->requests().contains("GET /files/last.png 200"));
+    VERIFY_SOON(m_server->requests().contains("GET /files/last.png 200"));
 }
 
 void TestArticleView::headAndText()
@@ -211,7 +212,7 @@ void TestArticleView::allowedPicturesAreFetched()
         messageOf(QString("<img src=\"%1\"><img src=\"%1\"><img src=\"%2\" width=1>").arg(picture, pixel)));
     QTest::mouseClick(bar()->findChildren<QPushButton *>().first(), Qt::LeftButton);
     QVERIFY(!bar()->isVisible());
-    QTRY_COMPARE(shownWidth(), 100);
+    COMPARE_SOON(shownWidth(), 100);
     settle();
     QCOMPARE(m_server->takeRequests(), (QStringList{"GET /files/a.png 200", "GET /files/last.png 200"}));
 }
@@ -222,7 +223,7 @@ void TestArticleView::permissionsOfChannelsAreKept()
     const QString html = QString("<img src=\"%1\">").arg(picture);
     m_view->show(messageOf(html));
     QTest::mouseClick(bar()->findChildren<QPushButton *>().last(), Qt::LeftButton);
-    QTRY_COMPARE(shownWidth(), 100);
+    COMPARE_SOON(shownWidth(), 100);
 
     ArticleView later;
     later.show(messageOf(html, "urn:message:2"));
@@ -254,7 +255,7 @@ void TestArticleView::theLinkOfAPictureAllowsIt()
     QVERIFY(text().contains("[a.png]"));
     QSignalSpy activated(m_view.get(), &ArticleView::linkActivated);
     click("tidel-pictures:");
-    QTRY_COMPARE(shownWidth(), 100);
+    COMPARE_SOON(shownWidth(), 100);
     QCOMPARE(activated.size(), 0);
 }
 
@@ -264,10 +265,10 @@ void TestArticleView::serversLearnNothing()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     loader.fetch(QUrl(QString("http://ann:secret@127.0.0.1:%1/a.png").arg(server.serverPort())));
-    QTRY_VERIFY(server.hasPendingConnections());
+    VERIFY_SOON(server.hasPendingConnections());
     QTcpSocket *socket = server.nextPendingConnection();
     QByteArray request;
-    QTRY_VERIFY((request += socket->readAll()).contains("\r\n\r\n"));
+    VERIFY_SOON((request += socket->readAll()).contains("\r\n\r\n"));
     const QByteArray lower = request.toLower();
     for (const char *header : {"cookie", "referer", "authorization", "secret"})
         QVERIFY2(!lower.contains(header), request.constData());
@@ -281,10 +282,10 @@ void TestArticleView::picturesFitTheWidth()
     Q_EMIT bar()->allowedOnce();
     QVERIFY(shownWidth() > 400 && shownWidth() < 600);
     // The picture keeps its proportions, whatever the feed says.
-    QTRY_VERIFY(qAbs(shownSize().width() / 10 - shownSize().height()) < 1);
+    VERIFY_SOON(qAbs(shownSize().width() / 10 - shownSize().height()) < 1);
     m_view->resize(400, 500);
     QVERIFY(shownWidth() < 400);
-    QTRY_COMPARE(browser()->horizontalScrollBar()->maximum(), 0);
+    COMPARE_SOON(browser()->horizontalScrollBar()->maximum(), 0);
     m_view->resize(600, 500);
     QVERIFY(shownWidth() > 400);
 }
@@ -326,7 +327,7 @@ void TestArticleView::dataPicturesAreShown()
 {
     m_view->show(messageOf("<img src=\"data:image/png;base64," + pictureBytes({100, 50}).toBase64() + "\">"));
     Q_EMIT bar()->allowedOnce();
-    QTRY_COMPARE(shownWidth(), 100);
+    COMPARE_SOON(shownWidth(), 100);
     QCOMPARE(decodedPicture(pictureBytes({5000, 10})).size(), QSize(2048, 4));
     QVERIFY(decodedPicture(QByteArray()).isNull());
 }
